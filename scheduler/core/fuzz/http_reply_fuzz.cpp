@@ -3,8 +3,8 @@
 // The first byte chooses how the rest arrives (piece size, how the connection ends); the same
 // bytes must give the same verdict and the same body whether they arrive whole or in pieces,
 // and nothing may pass its limits.
-// With HTTP_REPLY_REPLAY_MAIN it is an ordinary program that runs the saved inputs given on
-// its command line (files, or folders of files) and exits non-zero if one fails.
+// Linked with fuzz/replay_main.cpp it is an ordinary program that runs the saved inputs given
+// on its command line.
 
 #include <cstddef>
 #include <cstdint>
@@ -134,46 +134,3 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (bytes.size() <= 512) checkAddress(bytes);
     return 0;
 }
-
-#ifdef HTTP_REPLY_REPLAY_MAIN
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-namespace {
-
-int replay(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", file.string().c_str());
-        return 1;
-    }
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    return 0;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    int failures = 0;
-    std::size_t inputs = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::filesystem::path path(argv[i]);
-        if (std::filesystem::is_directory(path)) {
-            for (const auto& entry : std::filesystem::directory_iterator(path)) {
-                if (!entry.is_regular_file()) continue;
-                failures += replay(entry.path());
-                ++inputs;
-            }
-        } else {
-            failures += replay(path);
-            ++inputs;
-        }
-    }
-    std::printf("replayed %zu inputs\n", inputs);
-    return failures == 0 && inputs > 0 ? 0 : 1;
-}
-
-#endif
